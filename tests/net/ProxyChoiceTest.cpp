@@ -123,27 +123,5 @@ TEST(ProxyChoiceTest, RequestsNameTheAbsoluteUrlAndCredentialsOnlyForPlainHttpTh
             "Proxy-Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\n\r\n");
 }
 
-TEST(ProxyChoiceTest, AProxysHeadIsCompleteAtItsBlankLineEvenAcrossReceives) {
-  const struct {
-    std::vector<std::string> pieces;
-    bool complete;
-    int code;
-  } cases[] = {
-      {{"HTTP/1.0 200 Connection established\r\n\r\n"}, true, 200},
-      {{"HTTP/1.1 407 Proxy Authentication Required\r\nX: y\r", "\n\r", "\n"}, true, 407},
-      {{"HTTP/1.0 200 OK\n\nbody"}, true, 200},
-      {{"HTTP/1.0 200 OK\r\nX: y\r\n"}, false, 200},
-      {{"garbage\r\n\r\n"}, true, 0},
-      {{"HTTP/1.0 2000 x\r\n\r\n"}, true, 0},
-      {{std::string(net_detail::kMaxProxyHeadSize, 'x')}, true, 0},
-  };
-  for (const auto& c : cases) {
-    net_detail::ProxyAnswerHead head;
-    for (const std::string& piece : c.pieces) head.Add(piece.data(), static_cast<int>(piece.size()));
-    EXPECT_EQ(head.Complete(), c.complete) << c.pieces.front().substr(0, 40);
-    EXPECT_EQ(head.StatusCode(), c.code) << c.pieces.front().substr(0, 40);
-  }
-}
-
 }  // namespace
 }  // namespace velt

@@ -19,6 +19,7 @@
 #include "platform/Encoding.h"
 #include "store/DatabaseIO.h"
 #include "tests/app/GuiTestSupport.h"
+#include "tests/app/TinyProxy.h"
 #include "tests/faults/ChildProcess.h"
 #include "tests/faults/DatabaseFile.h"
 #include "tools/kbsite/SiteModel.h"
@@ -30,7 +31,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using faults::ChildProcess;
+using ::testing::Contains;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 constexpr std::uint32_t kSeed = 5;
 const kbsite::SiteModel kModel{kSeed};
@@ -132,8 +136,48 @@ class HeadlessRun : public ::testing::Test {
     return "";
   }
 
+  // A headless crawl of the site for three seconds with the variables set
+  // for it: its output lines and the rows it stored.
+  std::pair<std::vector<std::string>, std::map<int, StoredRow>> Crawl(
+      const std::string& site, const std::map<std::string, std::string>& variables,
+      const std::vector<std::string>& more = {}) {
+    for (const auto& [name, value] : variables) ::setenv(name.c_str(), value.c_str(), 1);
+    std::vector<std::string> arguments = {"--headless", "--threads", "4", "--for", "3", "--site", site};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    auto crawl = Start(arguments);
+    for (const auto& [name, value] : variables) ::unsetenv(name.c_str());
+    const std::string path = AwaitDatabase(*crawl);
+    EXPECT_EQ(Finish(*crawl, 60s), 0);
+    auto rows = ReadRows(path);
+    std::filesystem::remove(path);
+    return {crawl->Lines(), rows};
+  }
+
   QTemporaryDir folder_;
   std::string program_;
+};
+
+// A proxy on loopback that alone knows the site's host (TinyProxy.h).
+class ProxiedRun : public HeadlessRun {
+ protected:
+  static constexpr int kProxyPort = 3128;
+
+  void SetUp() override {
+    if (const std::string missing = TinyProxy::Missing(); !missing.empty()) GTEST_SKIP() << missing;
+    HeadlessRun::SetUp();
+  }
+
+  // The sample site on the scheme's own port, and its base URL by the host
+  // that only the proxy knows.
+  static std::pair<std::unique_ptr<kbsite::SiteProcess>, std::string> Serve(const std::string& scheme) {
+    std::vector<std::string> arguments = {"--seed", std::to_string(kSeed), "--latency-ms", "50"};
+    if (scheme == "https") {
+      const auto tls = kbsite::TrustedTestCertificates().TlsArguments("other-name");
+      arguments.insert(arguments.end(), tls.begin(), tls.end());
+    }
+    return {std::make_unique<kbsite::SiteProcess>(arguments, scheme == "https" ? 443 : 80),
+            scheme + "://" + kProxyOnlyHost + "/default.aspx?scid=kb;ja;"};
+  }
 };
 
 TEST_F(HeadlessRun, CrawlsTheChosenSiteLogsAsTheWindowAndEndsCleanlyAfterItsTime) {
@@ -254,6 +298,52 @@ TEST_F(HeadlessRun, CrawlsOverHttpsAndARefusedCertificateLeavesRowsClaimedWithOn
   for (const auto& [number, row] : rows) EXPECT_EQ(row.resCode, 0) << number;
 }
 
+TEST_F(ProxiedRun, CrawlsOverHttpAndHttpsThroughAProxyThatAloneKnowsTheSiteWithThePasswordOfItsUrl) {
+  TinyProxy proxy(kProxyPort, Folder(), "alice s3cret");
+  // Percent-encoded, as a password with reserved characters must be.
+  const std::string proxyUrl = "http://alice:s%33cret@127.0.0.1:" + std::to_string(kProxyPort);
+  for (const auto& [scheme, variable] : {std::pair{"http", "http_proxy"}, std::pair{"https", "HTTPS_PROXY"}}) {
+    SCOPED_TRACE(scheme);
+    const auto [site, base] = Serve(scheme);
+    const auto [lines, rows] = Crawl(base, {{variable, proxyUrl}});
+    ASSERT_GT(rows.size(), 20u);
+    ExpectRowsAsServed(rows, *site, base);
+    EXPECT_THAT(lines, Contains(HasSubstr("alice:****@127.0.0.1:" + std::to_string(kProxyPort))));
+    for (const std::string& line : lines) EXPECT_THAT(line, Not(HasSubstr("cret"))) << "a password in the log";
+  }
+}
+
+TEST_F(ProxiedRun, AWrongPasswordLeavesTheRowsClaimedWithOneLineThatNamesTheProxyAndNoPassword) {
+  TinyProxy proxy(kProxyPort, Folder(), "alice s3cret");
+  for (const std::string scheme : {"http", "https"}) {
+    SCOPED_TRACE(scheme);
+    const auto [lines, rows] = Crawl(Serve(scheme).second, {{"all_proxy", "http://alice:wr0ng@127.0.0.1:3128"}});
+    std::vector<std::string> errors;
+    for (const std::string& line : lines) {
+      EXPECT_THAT(line, Not(HasSubstr("wr0ng")));
+      if (line.starts_with("●")) errors.push_back(line);
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], HasSubstr("[127.0.0.1:3128] PROXY REFUSED: HTTP/1.0 40"));
+    ASSERT_GE(rows.size(), 10u);
+    for (const auto& [number, row] : rows) EXPECT_EQ(row.resCode, 0) << number;
+  }
+}
+
+TEST_F(HeadlessRun, NoProxyAndProxyDirectSendTheCrawlPastTheEnvironmentsProxy) {
+  kbsite::SiteProcess site({"--seed", std::to_string(kSeed), "--latency-ms", "50"});
+  // Nothing listens on port 9: a fetch through that proxy would fail.
+  const std::pair<std::map<std::string, std::string>, std::vector<std::string>> direct[] = {
+      {{{"http_proxy", "http://127.0.0.1:9"}, {"NO_PROXY", "kb.example.test, 127.0.0.1:80"}}, {}},
+      {{{"http_proxy", "http://127.0.0.1:9"}}, {"--proxy", "direct"}},
+  };
+  for (const auto& [variables, arguments] : direct) {
+    const auto [lines, rows] = Crawl(kSite, variables, arguments);
+    ASSERT_GT(rows.size(), 20u) << ::testing::PrintToString(lines);
+    ExpectRowsAsServed(rows, site);
+  }
+}
+
 TEST_F(HeadlessRun, SearchAndStatusPrintWhatTheWindowShows) {
   std::string path;
   {
@@ -268,7 +358,7 @@ TEST_F(HeadlessRun, SearchAndStatusPrintWhatTheWindowShows) {
   const auto [status, statusCode] = Run({"--status"});
 
   MessageBoxRecorder boxes;
-  TMainForm window(path);
+  TMainForm window(path, ArticleBaseUrl);
   ASSERT_TRUE(ShowAndAwaitStartup(window));
   auto& edit = *window.findChild<QLineEdit*>("EditWord");
   auto& search = *window.findChild<QPushButton*>("BtnSearch");
@@ -301,6 +391,7 @@ TEST_F(HeadlessRun, RefusedCommandLinesEndWithCode2BeforeAnythingOpens) {
       {{"--threads", "5"}, "--threads"},
       {{"--site", "ftp://localhost/kb/"}, "--site"},
       {{"--headless", "--site", "http://localhost/" + std::string(90, 'x')}, "--site"},
+      {{"--headless", "--proxy", "socks5://127.0.0.1:1080"}, "--proxy"},
   };
   for (const auto& [arguments, named] : refused) {
     const auto [lines, code] = Run(arguments);
@@ -308,6 +399,11 @@ TEST_F(HeadlessRun, RefusedCommandLinesEndWithCode2BeforeAnythingOpens) {
     ASSERT_FALSE(lines.empty()) << named;
     EXPECT_NE(lines.front().find(named), std::string::npos) << lines.front();
   }
+  ::setenv("https_proxy", "socks4://127.0.0.1:1080", 1);
+  const auto [proxyLines, proxyCode] = Run({"--headless"});
+  ::unsetenv("https_proxy");
+  EXPECT_EQ(proxyCode, 2);
+  EXPECT_THAT(proxyLines, Contains(HasSubstr("https_proxy")));
   EXPECT_THAT(QDir(QString::fromStdString(Folder())).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
               ::testing::ElementsAre("VeltIndexer"))
       << "nothing may have been opened";

@@ -3,8 +3,7 @@
 
 #include <map>
 
-#include "crawler/DownloadThread.h"
-#include "net/ProxyAnswerHead.h"
+#include "net/FetchRequest.h"
 #include "net/ProxyChoice.h"
 
 namespace velt {
@@ -107,18 +106,17 @@ TEST(ProxyChoiceTest, RequestsNameTheAbsoluteUrlAndCredentialsOnlyForPlainHttpTh
     FetchTarget target;
     ASSERT_TRUE(SplitFetchUrl(c.url, target));
     const ProxyServer* via = c.throughProxy ? &proxy : nullptr;
-    const std::string request =
-        BuildRequest(RequestTarget(target, via), target.HostHeader(), ProxyHeaderLines(target, via));
+    const std::string request = FetchRequest(target, via, "If-None-Match: x\r\n");
     EXPECT_TRUE(request.starts_with(c.request)) << request;
     const bool credentials = c.throughProxy && !target.tls;
-    EXPECT_EQ(request.find("\r\nProxy-Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\n\r\n") != std::string::npos,
+    EXPECT_EQ(request.find("\r\nProxy-Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\n") != std::string::npos,
               credentials)
         << request;
-    EXPECT_TRUE(request.ends_with("\r\n\r\n"));
+    EXPECT_TRUE(request.ends_with("\r\nIf-None-Match: x\r\n\r\n")) << request;
   }
   FetchTarget site;
   ASSERT_TRUE(SplitFetchUrl("https://kb.test/a", site));
-  EXPECT_EQ(net_detail::ConnectRequest(site, proxy),
+  EXPECT_EQ(ConnectRequest(site, proxy),
             "CONNECT kb.test:443 HTTP/1.1\r\nHost: kb.test:443\r\n"
             "Proxy-Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\n\r\n");
 }

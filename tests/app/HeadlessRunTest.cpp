@@ -145,17 +145,18 @@ class HeadlessRun : public ::testing::Test {
   }
 
   // A headless crawl of the site for three seconds with the variables set
-  // for it: its output lines and the rows it stored.
+  // for it, ending with the exit code: its output lines and the rows it
+  // stored.
   std::pair<std::vector<std::string>, std::map<int, StoredRow>> Crawl(
       const std::string& site, const std::map<std::string, std::string>& variables,
-      const std::vector<std::string>& more = {}) {
+      const std::vector<std::string>& more = {}, int exitCode = 0) {
     for (const auto& [name, value] : variables) ::setenv(name.c_str(), value.c_str(), 1);
     std::vector<std::string> arguments = {"--headless", "--threads", "4", "--for", "3", "--site", site};
     arguments.insert(arguments.end(), more.begin(), more.end());
     auto crawl = Start(arguments);
     for (const auto& [name, value] : variables) ::unsetenv(name.c_str());
     const std::string path = AwaitDatabase(*crawl);
-    EXPECT_EQ(Finish(*crawl, 60s), 0);
+    EXPECT_EQ(Finish(*crawl, 60s), exitCode);
     auto rows = ReadRows(path);
     std::filesystem::remove(path);
     return {crawl->Lines(), rows};
@@ -407,11 +408,12 @@ TEST_F(ProxiedRun, CrawlsOverHttpAndHttpsThroughAProxyThatAloneKnowsTheSiteWithT
   }
 }
 
-TEST_F(ProxiedRun, AWrongPasswordLeavesTheRowsClaimedWithOneLineThatNamesTheProxyAndNoPassword) {
+TEST_F(ProxiedRun, AWrongPasswordEndsTheRunWithCode1AndOneLineThatNamesTheProxyAndNoPassword) {
   TinyProxy proxy(kProxyPort, Folder(), "alice s3cret");
   for (const std::string scheme : {"http", "https"}) {
     SCOPED_TRACE(scheme);
-    const auto [lines, rows] = Crawl(Serve(scheme).second, {{"all_proxy", "http://alice:wr0ng@127.0.0.1:3128"}});
+    const auto [lines, rows] =
+        Crawl(Serve(scheme).second, {{"all_proxy", "http://alice:wr0ng@127.0.0.1:3128"}}, {}, 1);
     std::vector<std::string> errors;
     for (const std::string& line : lines) {
       EXPECT_THAT(line, Not(HasSubstr("wr0ng")));
@@ -419,7 +421,9 @@ TEST_F(ProxiedRun, AWrongPasswordLeavesTheRowsClaimedWithOneLineThatNamesTheProx
     }
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_THAT(errors[0], HasSubstr("[127.0.0.1:3128] PROXY REFUSED: HTTP/1.0 40"));
-    ASSERT_GE(rows.size(), 10u);
+    // Only the four fetches that met the refusal together: none after it.
+    ASSERT_GE(rows.size(), 1u);
+    EXPECT_LE(rows.size(), 4u);
     for (const auto& [number, row] : rows) EXPECT_EQ(row.resCode, 0) << number;
   }
 }

@@ -18,6 +18,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -149,16 +152,18 @@ class HeadlessRun : public ::testing::Test {
 
   // A headless crawl of the site for three seconds with the variables set
   // for it, ending with the exit code: its output lines and the rows it
-  // stored.
+  // stored. `whileRunning` sees the program once its file is open.
   std::pair<std::vector<std::string>, std::map<int, StoredRow>> Crawl(
       const std::string& site, const std::map<std::string, std::string>& variables,
-      const std::vector<std::string>& more = {}, int exitCode = 0) {
+      const std::vector<std::string>& more = {}, int exitCode = 0,
+      const std::function<void(ChildProcess&)>& whileRunning = {}) {
     for (const auto& [name, value] : variables) ::setenv(name.c_str(), value.c_str(), 1);
     std::vector<std::string> arguments = {"--headless", "--threads", "4", "--for", "3", "--site", site};
     arguments.insert(arguments.end(), more.begin(), more.end());
     auto crawl = Start(arguments);
     for (const auto& [name, value] : variables) ::unsetenv(name.c_str());
     const std::string path = AwaitDatabase(*crawl);
+    if (whileRunning) whileRunning(*crawl);
     EXPECT_EQ(Finish(*crawl, 60s), exitCode);
     auto rows = ReadRows(path);
     std::filesystem::remove(path);
@@ -167,15 +172,16 @@ class HeadlessRun : public ::testing::Test {
 
   // The exit code of the program run with an output pipe whose reader is
   // gone before the program starts, the signal of a broken pipe at its
-  // default.
-  int RunIntoClosedPipe(const std::vector<std::string>& arguments) {
+  // default, and what it wrote to its standard error.
+  std::pair<int, std::string> RunIntoClosedPipe(const std::vector<std::string>& arguments) {
+    const std::string errors = Folder() + "/stderr.txt";
     int ends[2];
     EXPECT_EQ(::pipe(ends), 0);
     ::close(ends[0]);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t pipeSignal;
@@ -196,7 +202,10 @@ class HeadlessRun : public ::testing::Test {
     posix_spawnattr_destroy(&attributes);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::ifstream written(errors);
+    std::string text(std::istreambuf_iterator<char>(written), {});
+    std::filesystem::remove(errors);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), text};
   }
 
   // The engine's side files of the file beside the program; none once a
@@ -422,11 +431,19 @@ TEST_F(HeadlessRun, ReportsWaitForACompactionAndEndWithCode1WhenTheirOutputIsGon
   EXPECT_EQ(Finish(*status, 30s), 0);
   EXPECT_EQ(status->Lines().size(), 7u);
 
-  for (const std::vector<std::string>& report : {std::vector<std::string>{"--status"}, {"--search", "%"}}) {
-    EXPECT_EQ(RunIntoClosedPipe(report), 1) << report[0];
+  EXPECT_EQ(RunIntoClosedPipe({"--status"}), std::make_pair(1, std::string())) << "a gone reader needs no message";
+  EXPECT_THAT(SideFiles(), IsEmpty());
+  EXPECT_EQ(ReadRows(path).size(), 10u);
+
+  // The crawl's start-up makes the view that the search reads.
+  const auto [code, errors] = RunIntoClosedPipe({"--headless", "--for", "1", "--site", kSite});
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(errors, "");
+  for (const std::vector<std::string>& report :
+       {std::vector<std::string>{"--search", "%"}, {"--search", "%", "--format", "csv"}}) {
+    EXPECT_EQ(RunIntoClosedPipe(report), std::make_pair(1, std::string())) << report.back();
     EXPECT_THAT(SideFiles(), IsEmpty());
   }
-  EXPECT_EQ(ReadRows(path).size(), 10u);
 }
 
 TEST_F(HeadlessRun, CrawlsOverHttpsAndARefusedCertificateLeavesRowsClaimedWithOneLogLine) {
@@ -463,18 +480,42 @@ TEST_F(HeadlessRun, CrawlsOverHttpsAndARefusedCertificateLeavesRowsClaimedWithOn
   for (const auto& [number, row] : rows) EXPECT_EQ(row.resCode, 0) << number;
 }
 
+// An unusable all_proxy beside the scheme's own usable proxy is not in
+// the way; a password on the command line leaves the process list at once.
 TEST_F(ProxiedRun, CrawlsOverHttpAndHttpsThroughAProxyThatAloneKnowsTheSiteWithThePasswordOfItsUrl) {
   TinyProxy proxy(kProxyPort, Folder(), "alice s3cret");
   // Percent-encoded, as a password with reserved characters must be.
   const std::string proxyUrl = "http://alice:s%33cret@127.0.0.1:" + std::to_string(kProxyPort);
-  for (const auto& [scheme, variable] : {std::pair{"http", "http_proxy"}, std::pair{"https", "HTTPS_PROXY"}}) {
-    SCOPED_TRACE(scheme);
-    const auto [site, base] = Serve(scheme);
-    const auto [lines, rows] = Crawl(base, {{variable, proxyUrl}});
+  const std::string unusable = "ftp://bob:0ther@127.0.0.1:21";
+  const struct {
+    const char* scheme;
+    std::map<std::string, std::string> variables;
+    std::vector<std::string> arguments;
+  } runs[] = {
+      {"http", {{"http_proxy", proxyUrl}, {"all_proxy", unusable}}, {}},
+      {"https", {{"HTTPS_PROXY", proxyUrl}}, {}},
+      {"http", {{"all_proxy", unusable}}, {"--proxy", proxyUrl}},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(std::string(run.scheme) + " " + ::testing::PrintToString(run.arguments));
+    const auto [site, base] = Serve(run.scheme);
+    std::string commandLine;
+    const auto [lines, rows] = Crawl(base, run.variables, run.arguments, 0, [&](ChildProcess& crawl) {
+      std::ifstream cmdline("/proc/" + std::to_string(crawl.Pid()) + "/cmdline");
+      commandLine.assign(std::istreambuf_iterator<char>(cmdline), {});
+    });
     ASSERT_GT(rows.size(), 20u);
     ExpectRowsAsServed(rows, *site, base);
-    EXPECT_THAT(lines, Contains(HasSubstr("alice:****@127.0.0.1:" + std::to_string(kProxyPort))));
-    for (const std::string& line : lines) EXPECT_THAT(line, Not(HasSubstr("cret"))) << "a password in the log";
+    EXPECT_THAT(lines, Contains(HasSubstr("http://****@127.0.0.1:" + std::to_string(kProxyPort))));
+    for (const std::string& line : lines) {
+      EXPECT_THAT(line, Not(HasSubstr("cret"))) << "a password in the log";
+      EXPECT_THAT(line, Not(HasSubstr("alice"))) << "a user in the log";
+    }
+    if (!run.arguments.empty()) {
+      EXPECT_THAT(commandLine, HasSubstr("@127.0.0.1:" + std::to_string(kProxyPort)));
+      EXPECT_THAT(commandLine, Not(HasSubstr("cret")));
+      EXPECT_THAT(commandLine, Not(HasSubstr("alice")));
+    }
   }
 }
 
@@ -568,11 +609,11 @@ TEST_F(HeadlessRun, RefusedCommandLinesEndWithCode2BeforeAnythingOpens) {
     ASSERT_FALSE(lines.empty()) << named;
     EXPECT_NE(lines.front().find(named), std::string::npos) << lines.front();
   }
-  ::setenv("https_proxy", "socks4://127.0.0.1:1080", 1);
+  ::setenv("all_proxy", "socks4://127.0.0.1:1080", 1);
   const auto [proxyLines, proxyCode] = Run({"--headless"});
-  ::unsetenv("https_proxy");
+  ::unsetenv("all_proxy");
   EXPECT_EQ(proxyCode, 2);
-  EXPECT_THAT(proxyLines, Contains(HasSubstr("https_proxy")));
+  EXPECT_THAT(proxyLines, Contains(HasSubstr("all_proxy")));
   EXPECT_THAT(QDir(QString::fromStdString(Folder())).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
               ::testing::ElementsAre("VeltIndexer"))
       << "nothing may have been opened";

@@ -20,6 +20,7 @@
 #include <set>
 #include <thread>
 
+#include "net/ProxyServer.h"
 #include "platform/Encoding.h"
 #include "store/DatabaseIO.h"
 #include "store/FolderLock.h"
@@ -219,15 +220,16 @@ class ProxiedRun : public HeadlessRun {
   }
 
   // The sample site on the scheme's own port, and its base URL by the host
-  // that only the proxy knows.
-  static std::pair<std::unique_ptr<kbsite::SiteProcess>, std::string> Serve(const std::string& scheme) {
+  // that only the proxy knows (or by localhost, known here too).
+  static std::pair<std::unique_ptr<kbsite::SiteProcess>, std::string> Serve(const std::string& scheme,
+                                                                            const std::string& host = kProxyOnlyHost) {
     std::vector<std::string> arguments = {"--seed", std::to_string(kSeed), "--latency-ms", "50"};
     if (scheme == "https") {
-      const auto tls = kbsite::TrustedTestCertificates().TlsArguments("other-name");
+      const auto tls = kbsite::TrustedTestCertificates().TlsArguments(host == kProxyOnlyHost ? "other-name" : host);
       arguments.insert(arguments.end(), tls.begin(), tls.end());
     }
     return {std::make_unique<kbsite::SiteProcess>(arguments, scheme == "https" ? 443 : 80),
-            scheme + "://" + kProxyOnlyHost + "/default.aspx?scid=kb;ja;"};
+            scheme + "://" + host + "/default.aspx?scid=kb;ja;"};
   }
 };
 
@@ -424,6 +426,35 @@ TEST_F(ProxiedRun, AWrongPasswordLeavesTheRowsClaimedWithOneLineThatNamesTheProx
   }
 }
 
+TEST_F(ProxiedRun, CrawlsOverHttpAndHttpsThroughASocks5ProxyThatLooksUpTheSiteOrIsGivenItsAddress) {
+  if (const std::string missing = SocksProxy::Missing(); !missing.empty()) GTEST_SKIP() << missing;
+  // socks5h reaches the host that only the proxy knows; socks5 gives the
+  // proxy the address looked up here.
+  const struct {
+    const char* scheme;
+    const char* host;
+    const char* proxyUrl;
+    const char* logged;
+  } cases[] = {
+      {"http", kProxyOnlyHost, "socks5h://127.0.0.1:1081", "socks5h://127.0.0.1:1081"},
+      {"https", kProxyOnlyHost, "socks5h://alice:s%33cret@127.0.0.1:1082", "socks5h://alice:****@127.0.0.1:1082"},
+      {"http", "localhost", "socks5://alice:s%33cret@127.0.0.1:1083", "socks5://alice:****@127.0.0.1:1083"},
+      {"https", "localhost", "socks5://127.0.0.1:1084", "socks5://127.0.0.1:1084"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.proxyUrl);
+    ProxyServer server;
+    ASSERT_EQ(ParseProxyUrl(c.proxyUrl, server), "");
+    SocksProxy proxy(server.port, Folder(), server.user, server.password);
+    const auto [site, base] = Serve(c.scheme, c.host);
+    const auto [lines, rows] = Crawl(base, {{"all_proxy", c.proxyUrl}});
+    ASSERT_GT(rows.size(), 20u) << ::testing::PrintToString(lines);
+    ExpectRowsAsServed(rows, *site, base);
+    EXPECT_THAT(lines, Contains(HasSubstr(c.logged)));
+    for (const std::string& line : lines) EXPECT_THAT(line, Not(HasSubstr("cret"))) << "a password in the log";
+  }
+}
+
 TEST_F(HeadlessRun, NoProxyAndProxyDirectSendTheCrawlPastTheEnvironmentsProxy) {
   // Nothing listens on port 9: a fetch through that proxy would fail.
   const std::pair<std::map<std::string, std::string>, std::vector<std::string>> direct[] = {
@@ -486,7 +517,7 @@ TEST_F(HeadlessRun, RefusedCommandLinesEndWithCode2BeforeAnythingOpens) {
       {{"--threads", "5"}, "--threads"},
       {{"--site", "ftp://localhost/kb/"}, "--site"},
       {{"--headless", "--site", "http://localhost/" + std::string(90, 'x')}, "--site"},
-      {{"--headless", "--proxy", "socks5://127.0.0.1:1080"}, "--proxy"},
+      {{"--headless", "--proxy", "socks4://127.0.0.1:1080"}, "--proxy"},
   };
   for (const auto& [arguments, named] : refused) {
     const auto [lines, code] = Run(arguments);

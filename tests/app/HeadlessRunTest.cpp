@@ -26,6 +26,7 @@
 #include <set>
 #include <thread>
 
+#include "net/ProxyServer.h"
 #include "platform/Encoding.h"
 #include "store/DatabaseIO.h"
 #include "store/FolderLock.h"
@@ -232,15 +233,16 @@ class ProxiedRun : public HeadlessRun {
   }
 
   // The sample site on the scheme's own port, and its base URL by the host
-  // that only the proxy knows.
-  static std::pair<std::unique_ptr<kbsite::SiteProcess>, std::string> Serve(const std::string& scheme) {
+  // that only the proxy knows (or by localhost, known here too).
+  static std::pair<std::unique_ptr<kbsite::SiteProcess>, std::string> Serve(const std::string& scheme,
+                                                                            const std::string& host = kProxyOnlyHost) {
     std::vector<std::string> arguments = {"--seed", std::to_string(kSeed), "--latency-ms", "50"};
     if (scheme == "https") {
-      const auto tls = kbsite::TrustedTestCertificates().TlsArguments("other-name");
+      const auto tls = kbsite::TrustedTestCertificates().TlsArguments(host == kProxyOnlyHost ? "other-name" : host);
       arguments.insert(arguments.end(), tls.begin(), tls.end());
     }
     return {std::make_unique<kbsite::SiteProcess>(arguments, scheme == "https" ? 443 : 80),
-            scheme + "://" + kProxyOnlyHost + "/default.aspx?scid=kb;ja;"};
+            scheme + "://" + host + "/default.aspx?scid=kb;ja;"};
   }
 };
 
@@ -539,6 +541,99 @@ TEST_F(ProxiedRun, AWrongPasswordEndsTheRunWithCode1AndOneLineThatNamesTheProxyA
   }
 }
 
+TEST_F(ProxiedRun, CrawlsOverHttpAndHttpsThroughASocks5ProxyThatLooksUpTheSiteOrIsGivenItsAddress) {
+  if (const std::string missing = SocksProxy::Missing(); !missing.empty()) GTEST_SKIP() << missing;
+  // socks5h reaches the host that only the proxy knows; socks5 gives the
+  // proxy the address looked up here.
+  const struct {
+    const char* scheme;
+    const char* host;
+    const char* proxyUrl;
+    const char* logged;
+  } cases[] = {
+      {"http", kProxyOnlyHost, "socks5h://127.0.0.1:1081", "socks5h://127.0.0.1:1081"},
+      {"https", kProxyOnlyHost, "socks5h://alice:s%33cret@127.0.0.1:1082", "socks5h://alice:****@127.0.0.1:1082"},
+      {"http", "localhost", "socks5://alice:s%33cret@127.0.0.1:1083", "socks5://alice:****@127.0.0.1:1083"},
+      {"https", "localhost", "socks5://127.0.0.1:1084", "socks5://127.0.0.1:1084"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.proxyUrl);
+    ProxyServer server;
+    ASSERT_EQ(ParseProxyUrl(c.proxyUrl, server), "");
+    SocksProxy proxy(server.port, Folder(), server.user, server.password);
+    const auto [site, base] = Serve(c.scheme, c.host);
+    const auto [lines, rows] = Crawl(base, {{"all_proxy", c.proxyUrl}});
+    ASSERT_GT(rows.size(), 20u) << ::testing::PrintToString(lines);
+    ExpectRowsAsServed(rows, *site, base);
+    EXPECT_THAT(lines, Contains(HasSubstr(c.logged)));
+    for (const std::string& line : lines) EXPECT_THAT(line, Not(HasSubstr("cret"))) << "a password in the log";
+  }
+}
+
+TEST_F(ProxiedRun, APacScriptOfTheEnvironmentOrTheDesktopSettingsNamesProxiesTriedInOrder) {
+  if (const std::string missing = FileServer::Missing(); !missing.empty()) GTEST_SKIP() << missing;
+  const std::string served = Folder() + "/served";
+  std::filesystem::create_directories(served);
+  // The first proxy is dead; the second alone knows the site's host.
+  std::ofstream(served + "/proxy.pac")
+      << "function FindProxyForURL(url, host) { return \"PROXY 127.0.0.1:9; PROXY 127.0.0.1:3128; DIRECT\"; }\n";
+  FileServer files(8080, served);
+  TinyProxy proxy(kProxyPort, Folder());
+  const std::string pacUrl = "http://127.0.0.1:8080/proxy.pac";
+  // A GNOME session's settings, kept in a file of the test's own.
+  const std::string settings = Folder() + "/config";
+  std::filesystem::create_directories(settings + "/glib-2.0/settings");
+  std::ofstream(settings + "/glib-2.0/settings/keyfile")
+      << "[system/proxy]\nmode='auto'\nautoconfig-url='" << pacUrl << "'\n";
+  const std::map<std::string, std::string> gnome = {
+      {"DESKTOP_SESSION", "gnome"}, {"GSETTINGS_BACKEND", "keyfile"}, {"XDG_CONFIG_HOME", settings}};
+  const std::string list = ": http://127.0.0.1:9, THEN http://127.0.0.1:3128, THEN DIRECT";
+  const struct {
+    const char* scheme;
+    std::map<std::string, std::string> variables;
+    std::string logged;
+  } cases[] = {
+      {"http", {{"http_proxy", "pac+" + pacUrl}}, "PROXY FROM THE PAC SCRIPT " + pacUrl + list},
+      {"https", {{"http_proxy", "pac+" + pacUrl}}, "PROXY FROM THE PAC SCRIPT " + pacUrl + list},
+      {"http", gnome, "PROXY FROM THE DESKTOP SETTINGS" + list},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.logged);
+    const auto [site, base] = Serve(c.scheme);
+    const auto [lines, rows] = Crawl(base, c.variables);
+    ASSERT_GT(rows.size(), 20u) << ::testing::PrintToString(lines);
+    ExpectRowsAsServed(rows, *site, base);
+    EXPECT_THAT(lines, Contains(HasSubstr(c.logged)));
+    std::vector<std::string> moves;
+    for (const std::string& line : lines) {
+      if (line.find("CANNOT BE REACHED") != std::string::npos) moves.push_back(line);
+    }
+    ASSERT_EQ(moves.size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_THAT(moves[0], HasSubstr("PROXY http://127.0.0.1:9 CANNOT BE REACHED"));
+    EXPECT_THAT(moves[0], HasSubstr("NOW USING http://127.0.0.1:3128"));
+  }
+
+  // A script that cannot be fetched leaves the crawl direct, saying so.
+  const auto [site, base] = Serve("http", "localhost");
+  const auto [lines, rows] = Crawl(base, {{"http_proxy", "pac+http://127.0.0.1:8080/missing.pac"}});
+  ASSERT_GT(rows.size(), 20u) << ::testing::PrintToString(lines);
+  EXPECT_THAT(lines, Contains(HasSubstr("NO PROXY FROM THE PAC SCRIPT http://127.0.0.1:8080/missing.pac (IT SAYS DIRECT, "
+                                        "OR IT COULD NOT BE FETCHED OR RUN)")));
+}
+
+TEST_F(HeadlessRun, TheWindowOpensWithASocksProxyInTheEnvironment) {
+  ChildProcess window({"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "all_proxy=socks5h://127.0.0.1:1080",
+                       "XDG_DATA_HOME=" + Folder(), program_});
+  // The window opens its database as it is made.
+  const std::string database = Folder() + "/VeltIndexer.mdb";
+  const auto until = std::chrono::steady_clock::now() + 30s;
+  while (!std::filesystem::exists(database) && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_TRUE(std::filesystem::exists(database)) << "the window did not open";
+  EXPECT_EQ(window.Wait(1s), -1) << "the program ended instead of showing its window";
+}
+
 TEST_F(HeadlessRun, NoProxyAndProxyDirectSendTheCrawlPastTheEnvironmentsProxy) {
   // Nothing listens on port 9: a fetch through that proxy would fail.
   const std::pair<std::map<std::string, std::string>, std::vector<std::string>> direct[] = {
@@ -601,7 +696,7 @@ TEST_F(HeadlessRun, RefusedCommandLinesEndWithCode2BeforeAnythingOpens) {
       {{"--threads", "5"}, "--threads"},
       {{"--site", "ftp://localhost/kb/"}, "--site"},
       {{"--headless", "--site", "http://localhost/" + std::string(90, 'x')}, "--site"},
-      {{"--headless", "--proxy", "socks5://127.0.0.1:1080"}, "--proxy"},
+      {{"--headless", "--proxy", "socks4://127.0.0.1:1080"}, "--proxy"},
   };
   for (const auto& [arguments, named] : refused) {
     const auto [lines, code] = Run(arguments);

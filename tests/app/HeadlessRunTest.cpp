@@ -552,8 +552,8 @@ TEST_F(ProxiedRun, CrawlsOverHttpAndHttpsThroughASocks5ProxyThatLooksUpTheSiteOr
     const char* logged;
   } cases[] = {
       {"http", kProxyOnlyHost, "socks5h://127.0.0.1:1081", "socks5h://127.0.0.1:1081"},
-      {"https", kProxyOnlyHost, "socks5h://alice:s%33cret@127.0.0.1:1082", "socks5h://alice:****@127.0.0.1:1082"},
-      {"http", "localhost", "socks5://alice:s%33cret@127.0.0.1:1083", "socks5://alice:****@127.0.0.1:1083"},
+      {"https", kProxyOnlyHost, "socks5h://alice:s%33cret@127.0.0.1:1082", "socks5h://****@127.0.0.1:1082"},
+      {"http", "localhost", "socks5://alice:s%33cret@127.0.0.1:1083", "socks5://****@127.0.0.1:1083"},
       {"https", "localhost", "socks5://127.0.0.1:1084", "socks5://127.0.0.1:1084"},
   };
   for (const auto& c : cases) {

@@ -19,7 +19,7 @@ TEST(ProxyChainTest, EntriesAreTriedInTheirOrderMovingOnOnlyPastTheOneThatFailed
   EXPECT_EQ(skipped.size(), 2u) << "a proxy over TLS and SOCKS4 cannot be used";
   ProxyChain chain(entries);
   EXPECT_EQ(DesktopProxyLine("THE DESKTOP SETTINGS", entries),
-            "PROXY FROM THE DESKTOP SETTINGS: http://a:3128, THEN socks5://s:1080, THEN socks5://u:****@t:1081, "
+            "PROXY FROM THE DESKTOP SETTINGS: http://a:3128, THEN socks5://s:1080, THEN socks5://****@t:1081, "
             "THEN DIRECT");
 
   // Two fetches picked the first; both find it dead, and it is said once.
@@ -62,7 +62,7 @@ TEST(ProxyChainTest, TheDesktopDecidesOnlyWhenNoOptionAndNoVariableNamesAProxy) 
       {"", {{"http_proxy", ""}, {"no_proxy", "x"}}, true, "THE DESKTOP"},
       {"", {{"HTTP_PROXY", "http://p:1"}}, false, "THE DESKTOP"},
       {"", {{"ALL_PROXY", "socks5h://p"}}, false, "THE DESKTOP"},
-      {"", {{"http_proxy", "pac+http://u:pw@pac.test/p.pac"}}, true, "THE PAC SCRIPT http://u:****@pac.test/p.pac"},
+      {"", {{"http_proxy", "pac+http://u:pw@pac.test/p.pac"}}, true, "THE PAC SCRIPT http://****@pac.test/p.pac"},
       {"", {{"DESKTOP_SESSION", "gnome"}}, true, "THE DESKTOP SETTINGS"},
       {"", {{"KDE_FULL_SESSION", "true"}}, true, "THE DESKTOP SETTINGS"},
   };

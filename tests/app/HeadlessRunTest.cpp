@@ -5,8 +5,11 @@
 // status beside the real window's texts, and refused command lines.
 #include <gmock/gmock.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +18,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -147,17 +153,20 @@ class HeadlessRun : public ::testing::Test {
   }
 
   // A headless crawl of the site for three seconds with the variables set
-  // for it: its output lines and the rows it stored.
+  // for it, ending with the exit code: its output lines and the rows it
+  // stored. `whileRunning` sees the program once its file is open.
   std::pair<std::vector<std::string>, std::map<int, StoredRow>> Crawl(
       const std::string& site, const std::map<std::string, std::string>& variables,
-      const std::vector<std::string>& more = {}) {
+      const std::vector<std::string>& more = {}, int exitCode = 0,
+      const std::function<void(ChildProcess&)>& whileRunning = {}) {
     for (const auto& [name, value] : variables) ::setenv(name.c_str(), value.c_str(), 1);
     std::vector<std::string> arguments = {"--headless", "--threads", "4", "--for", "3", "--site", site};
     arguments.insert(arguments.end(), more.begin(), more.end());
     auto crawl = Start(arguments);
     for (const auto& [name, value] : variables) ::unsetenv(name.c_str());
     const std::string path = AwaitDatabase(*crawl);
-    EXPECT_EQ(Finish(*crawl, 60s), 0);
+    if (whileRunning) whileRunning(*crawl);
+    EXPECT_EQ(Finish(*crawl, 60s), exitCode);
     auto rows = ReadRows(path);
     std::filesystem::remove(path);
     return {crawl->Lines(), rows};
@@ -165,15 +174,16 @@ class HeadlessRun : public ::testing::Test {
 
   // The exit code of the program run with an output pipe whose reader is
   // gone before the program starts, the signal of a broken pipe at its
-  // default.
-  int RunIntoClosedPipe(const std::vector<std::string>& arguments) {
+  // default, and what it wrote to its standard error.
+  std::pair<int, std::string> RunIntoClosedPipe(const std::vector<std::string>& arguments) {
+    const std::string errors = Folder() + "/stderr.txt";
     int ends[2];
     EXPECT_EQ(::pipe(ends), 0);
     ::close(ends[0]);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t pipeSignal;
@@ -194,7 +204,10 @@ class HeadlessRun : public ::testing::Test {
     posix_spawnattr_destroy(&attributes);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::ifstream written(errors);
+    std::string text(std::istreambuf_iterator<char>(written), {});
+    std::filesystem::remove(errors);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), text};
   }
 
   // The engine's side files of the file beside the program; none once a
@@ -288,6 +301,73 @@ TEST_F(HeadlessRun, SigtermWaitsForTheRunningWorkersAndCompactsTheFile) {
   EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
 }
 
+// The file on a small file system of the test's own mount namespace: it
+// fills, space is given and taken again, and the run is stopped while it
+// is full.
+TEST_F(HeadlessRun, AFullDiskPausesTheCrawlCountsOnlyWrittenRowsAndTheCloseTellsTheTruth) {
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    GTEST_SKIP() << "no private mount namespace (needs root)";
+  const std::string small = Folder() + "/small";
+  std::filesystem::create_directory(small);
+  const auto resize = [&](std::uintmax_t bytes) {
+    const int flags = std::filesystem::exists(small + "/VeltIndexer") ? MS_REMOUNT : 0;
+    return ::mount("tmpfs", small.c_str(), "tmpfs", flags, ("size=" + std::to_string(bytes)).c_str()) == 0;
+  };
+  const auto used = [&] {
+    struct statvfs figures {};
+    ::statvfs(small.c_str(), &figures);
+    return static_cast<std::uintmax_t>(figures.f_blocks - figures.f_bfree) * figures.f_frsize;
+  };
+  ASSERT_TRUE(resize(std::filesystem::file_size(program_) + (600 << 10)));
+  std::filesystem::copy_file(program_, small + "/VeltIndexer");
+  program_ = small + "/VeltIndexer";
+
+  kbsite::SiteProcess site({"--seed", std::to_string(kSeed), "--latency-ms", "20"});
+  auto crawl = Start({"--headless", "--threads", "4", "--site", kSite});
+  const std::string path = AwaitDatabase(*crawl);
+  const auto awaitLine = [&](const std::string& text) {
+    for (auto line = crawl->ReadLine(30s); line; line = crawl->ReadLine(30s)) {
+      if (line->find(text) != std::string::npos) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(awaitLine("DATABASE FULL"));
+  ASSERT_TRUE(resize(used() + (64 << 20)));
+  ASSERT_TRUE(awaitLine("DATABASE WRITES AGAIN"));
+  ASSERT_TRUE(resize(used() + (200 << 10)));
+  ASSERT_TRUE(awaitLine("DATABASE FULL"));
+  crawl->Signal(SIGTERM);
+  const int code = Finish(*crawl, 60s);
+  ASSERT_TRUE(resize(used() + (64 << 20)));  // room to read the file
+
+  const auto& lines = crawl->Lines();
+  const auto count = [&](const std::string& text) {
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != l.npos; });
+  };
+  EXPECT_EQ(count("ROW NOT STORED: database or disk is full"), 1) << "once per cause";
+  // The close says what it did, and the exit code goes with it.
+  const bool whole = !std::filesystem::exists(path + "-wal");
+  EXPECT_EQ(count("DATABASE COMPACTED AND CLOSED"), whole ? 1 : 0);
+  EXPECT_EQ(code, whole ? 0 : 1);
+  // The last progress line counts the rows that the file holds, no more.
+  long long found = 0, absent = 0, other = 0;
+  const std::string& progress = lines.back();
+  ASSERT_EQ(std::sscanf(progress.c_str() + progress.find("PROGRESS:"), "PROGRESS: 200: %lld, 302: %lld, OTHER: %lld",
+                        &found, &absent, &other),
+            3)
+      << progress;
+  const auto rows = ReadRows(path);
+  long long written = 0;
+  for (const auto& [number, row] : rows) {
+    if (row.resCode.value_or(0) == 0) continue;
+    ++written;
+    EXPECT_EQ(row.resCode, kModel.ArticleFor(number).status) << number;
+  }
+  EXPECT_EQ(found + absent + other, written);
+  EXPECT_GT(written, 0);
+  ::umount2(small.c_str(), MNT_DETACH);
+}
+
 TEST_F(HeadlessRun, ASilentSiteHoldsTheShutdownOnlyBrieflyAndItsRowsStayClaimed) {
   kbsite::SiteProcess site({"--seed", std::to_string(kSeed), "--silent", "100000-100099"});
   const auto start = std::chrono::steady_clock::now();
@@ -353,11 +433,19 @@ TEST_F(HeadlessRun, ReportsWaitForACompactionAndEndWithCode1WhenTheirOutputIsGon
   EXPECT_EQ(Finish(*status, 30s), 0);
   EXPECT_EQ(status->Lines().size(), 7u);
 
-  for (const std::vector<std::string>& report : {std::vector<std::string>{"--status"}, {"--search", "%"}}) {
-    EXPECT_EQ(RunIntoClosedPipe(report), 1) << report[0];
+  EXPECT_EQ(RunIntoClosedPipe({"--status"}), std::make_pair(1, std::string())) << "a gone reader needs no message";
+  EXPECT_THAT(SideFiles(), IsEmpty());
+  EXPECT_EQ(ReadRows(path).size(), 10u);
+
+  // The crawl's start-up makes the view that the search reads.
+  const auto [code, errors] = RunIntoClosedPipe({"--headless", "--for", "1", "--site", kSite});
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(errors, "");
+  for (const std::vector<std::string>& report :
+       {std::vector<std::string>{"--search", "%"}, {"--search", "%", "--format", "csv"}}) {
+    EXPECT_EQ(RunIntoClosedPipe(report), std::make_pair(1, std::string())) << report.back();
     EXPECT_THAT(SideFiles(), IsEmpty());
   }
-  EXPECT_EQ(ReadRows(path).size(), 10u);
 }
 
 TEST_F(HeadlessRun, CrawlsOverHttpsAndARefusedCertificateLeavesRowsClaimedWithOneLogLine) {
@@ -394,26 +482,51 @@ TEST_F(HeadlessRun, CrawlsOverHttpsAndARefusedCertificateLeavesRowsClaimedWithOn
   for (const auto& [number, row] : rows) EXPECT_EQ(row.resCode, 0) << number;
 }
 
+// An unusable all_proxy beside the scheme's own usable proxy is not in
+// the way; a password on the command line leaves the process list at once.
 TEST_F(ProxiedRun, CrawlsOverHttpAndHttpsThroughAProxyThatAloneKnowsTheSiteWithThePasswordOfItsUrl) {
   TinyProxy proxy(kProxyPort, Folder(), "alice s3cret");
   // Percent-encoded, as a password with reserved characters must be.
   const std::string proxyUrl = "http://alice:s%33cret@127.0.0.1:" + std::to_string(kProxyPort);
-  for (const auto& [scheme, variable] : {std::pair{"http", "http_proxy"}, std::pair{"https", "HTTPS_PROXY"}}) {
-    SCOPED_TRACE(scheme);
-    const auto [site, base] = Serve(scheme);
-    const auto [lines, rows] = Crawl(base, {{variable, proxyUrl}});
+  const std::string unusable = "ftp://bob:0ther@127.0.0.1:21";
+  const struct {
+    const char* scheme;
+    std::map<std::string, std::string> variables;
+    std::vector<std::string> arguments;
+  } runs[] = {
+      {"http", {{"http_proxy", proxyUrl}, {"all_proxy", unusable}}, {}},
+      {"https", {{"HTTPS_PROXY", proxyUrl}}, {}},
+      {"http", {{"all_proxy", unusable}}, {"--proxy", proxyUrl}},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(std::string(run.scheme) + " " + ::testing::PrintToString(run.arguments));
+    const auto [site, base] = Serve(run.scheme);
+    std::string commandLine;
+    const auto [lines, rows] = Crawl(base, run.variables, run.arguments, 0, [&](ChildProcess& crawl) {
+      std::ifstream cmdline("/proc/" + std::to_string(crawl.Pid()) + "/cmdline");
+      commandLine.assign(std::istreambuf_iterator<char>(cmdline), {});
+    });
     ASSERT_GT(rows.size(), 20u);
     ExpectRowsAsServed(rows, *site, base);
-    EXPECT_THAT(lines, Contains(HasSubstr("alice:****@127.0.0.1:" + std::to_string(kProxyPort))));
-    for (const std::string& line : lines) EXPECT_THAT(line, Not(HasSubstr("cret"))) << "a password in the log";
+    EXPECT_THAT(lines, Contains(HasSubstr("http://****@127.0.0.1:" + std::to_string(kProxyPort))));
+    for (const std::string& line : lines) {
+      EXPECT_THAT(line, Not(HasSubstr("cret"))) << "a password in the log";
+      EXPECT_THAT(line, Not(HasSubstr("alice"))) << "a user in the log";
+    }
+    if (!run.arguments.empty()) {
+      EXPECT_THAT(commandLine, HasSubstr("@127.0.0.1:" + std::to_string(kProxyPort)));
+      EXPECT_THAT(commandLine, Not(HasSubstr("cret")));
+      EXPECT_THAT(commandLine, Not(HasSubstr("alice")));
+    }
   }
 }
 
-TEST_F(ProxiedRun, AWrongPasswordLeavesTheRowsClaimedWithOneLineThatNamesTheProxyAndNoPassword) {
+TEST_F(ProxiedRun, AWrongPasswordEndsTheRunWithCode1AndOneLineThatNamesTheProxyAndNoPassword) {
   TinyProxy proxy(kProxyPort, Folder(), "alice s3cret");
   for (const std::string scheme : {"http", "https"}) {
     SCOPED_TRACE(scheme);
-    const auto [lines, rows] = Crawl(Serve(scheme).second, {{"all_proxy", "http://alice:wr0ng@127.0.0.1:3128"}});
+    const auto [lines, rows] =
+        Crawl(Serve(scheme).second, {{"all_proxy", "http://alice:wr0ng@127.0.0.1:3128"}}, {}, 1);
     std::vector<std::string> errors;
     for (const std::string& line : lines) {
       EXPECT_THAT(line, Not(HasSubstr("wr0ng")));
@@ -421,7 +534,9 @@ TEST_F(ProxiedRun, AWrongPasswordLeavesTheRowsClaimedWithOneLineThatNamesTheProx
     }
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_THAT(errors[0], HasSubstr("[127.0.0.1:3128] PROXY REFUSED: HTTP/1.0 40"));
-    ASSERT_GE(rows.size(), 10u);
+    // Only the four fetches that met the refusal together: none after it.
+    ASSERT_GE(rows.size(), 1u);
+    EXPECT_LE(rows.size(), 4u);
     for (const auto& [number, row] : rows) EXPECT_EQ(row.resCode, 0) << number;
   }
 }
@@ -605,11 +720,11 @@ TEST_F(HeadlessRun, RefusedCommandLinesEndWithCode2BeforeAnythingOpens) {
     ASSERT_FALSE(lines.empty()) << named;
     EXPECT_NE(lines.front().find(named), std::string::npos) << lines.front();
   }
-  ::setenv("https_proxy", "socks4://127.0.0.1:1080", 1);
+  ::setenv("all_proxy", "socks4://127.0.0.1:1080", 1);
   const auto [proxyLines, proxyCode] = Run({"--headless"});
-  ::unsetenv("https_proxy");
+  ::unsetenv("all_proxy");
   EXPECT_EQ(proxyCode, 2);
-  EXPECT_THAT(proxyLines, Contains(HasSubstr("https_proxy")));
+  EXPECT_THAT(proxyLines, Contains(HasSubstr("all_proxy")));
   EXPECT_THAT(QDir(QString::fromStdString(Folder())).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
               ::testing::ElementsAre("VeltIndexer"))
       << "nothing may have been opened";

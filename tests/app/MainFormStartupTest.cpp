@@ -17,6 +17,7 @@
 #include "about/MessageBox.h"
 #include "app/UpDown.h"
 #include "crawler/CrawlerHost.h"
+#include "net/ProxyChoice.h"
 #include "platform/MainThread.h"
 #include "store/DatabaseIO.h"
 #include "store/IndexTable.h"
@@ -74,6 +75,37 @@ TEST(MainFormStartup, FirstStartCreatesTableAndViewThenLaterStartsOnlyCheck) {
     EXPECT_THAT(LoggedLines(form), ElementsAreArray(SuccessfulStart(db.Path(), {})));
   }
   EXPECT_THAT(boxes.Requests(), IsEmpty());
+}
+
+// An environment proxy of a scheme we do not speak, for the site's own
+// scheme: the window opens, says so in a box and in its log, and starts
+// no crawl.
+TEST(MainFormStartup, AnUnusableEnvironmentProxyForTheSiteIsShownInABoxAndNoCrawlStarts) {
+  TempDatabase db;
+  auto routes = std::make_shared<ProxyRoutes>();
+  const auto environment = [](const std::string& name) -> std::optional<std::string> {
+    if (name == "all_proxy") return "socks4://user:secret@127.0.0.1:1080";
+    return std::nullopt;
+  };
+  ASSERT_EQ(ChooseProxyRoutes("", environment, *routes), "");
+  MessageBoxRecorder boxes;
+  TMainForm form(db.Path(), ArticleBaseUrl, routes);
+  ASSERT_TRUE(ShowAndAwaitStartup(form));
+  EXPECT_TRUE(form.isVisible());
+
+  ASSERT_THAT(boxes.Requests(), SizeIs(1));
+  const auto& box = boxes.Requests()[0];
+  EXPECT_THAT(box.text, ::testing::StartsWith("環境変数で指定されたプロキシを使用できない"));
+  EXPECT_THAT(box.text, ::testing::HasSubstr("all_proxy"));
+  EXPECT_EQ(box.flags & 0xF0u, unsigned{MbIconStop});
+  const std::vector<std::string> lines = LoggedLines(form);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_THAT(lines.back(), ::testing::StartsWith("●"));
+  EXPECT_THAT(lines.back(), ::testing::HasSubstr("all_proxy"));
+  for (const std::string& line : lines) {
+    EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("THREAD CREATOR CREATED")));
+    EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("secret")));
+  }
 }
 
 // A file of an earlier version holds a search index folded by other

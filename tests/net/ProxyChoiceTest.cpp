@@ -3,8 +3,7 @@
 
 #include <map>
 
-#include "crawler/DownloadThread.h"
-#include "net/ProxyAnswerHead.h"
+#include "net/FetchRequest.h"
 #include "net/ProxyChoice.h"
 
 namespace velt {
@@ -42,14 +41,18 @@ TEST(ProxyChoiceTest, EachSchemeTakesItsOwnVariableThenAllProxyAndNoProxySendsLi
       {{{"HTTPS_PROXY", "q:2"}}, "https://kb.test/", "q:2"},
       {{{"all_proxy", "a:3"}, {"ALL_PROXY", "b:4"}}, "http://kb.test/", "a:3"},
       {{{"ALL_PROXY", "b:4"}}, "https://kb.test/", "b:4"},
-      {{{"http_proxy", ""}, {"all_proxy", "a:3"}}, "http://kb.test/", "direct"},
+      {{{"http_proxy", ""}, {"all_proxy", "a:3"}}, "http://kb.test/", "a:3"},
+      {{{"https_proxy", ""}, {"HTTPS_PROXY", "q:2"}}, "https://kb.test/", "q:2"},
+      {{{"http_proxy", ""}, {"all_proxy", ""}, {"ALL_PROXY", "b:4"}}, "http://kb.test/", "b:4"},
+      {{{"http_proxy", ""}}, "http://kb.test/", "direct"},
       {{{"http_proxy", "http://p"}}, "http://kb.test/", "p:1080"},
       {{{"all_proxy", "p:1"}, {"no_proxy", "kb.test"}}, "http://kb.test/", "direct"},
       {{{"all_proxy", "p:1"}, {"no_proxy", "kb.test"}}, "http://a.kb.test/", "direct"},
       {{{"all_proxy", "p:1"}, {"no_proxy", ".kb.test"}}, "http://kb.test/", "direct"},
       {{{"all_proxy", "p:1"}, {"no_proxy", "kb.test"}}, "http://xkb.test/", "p:1"},
       {{{"all_proxy", "p:1"}, {"NO_PROXY", "x.test, KB.TEST"}}, "https://kb.test/", "direct"},
-      {{{"all_proxy", "p:1"}, {"no_proxy", ""}, {"NO_PROXY", "kb.test"}}, "http://kb.test/", "p:1"},
+      {{{"all_proxy", "p:1"}, {"no_proxy", ""}, {"NO_PROXY", "kb.test"}}, "http://kb.test/", "direct"},
+      {{{"all_proxy", "p:1"}, {"no_proxy", "10.0.0.0/8"}}, "http://10.20.30.40/", "direct"},
       {{{"all_proxy", "p:1"}, {"no_proxy", "kb.test:8080"}}, "http://kb.test:8080/", "direct"},
       {{{"all_proxy", "p:1"}, {"no_proxy", "kb.test:8080"}}, "http://kb.test/", "p:1"},
       {{{"all_proxy", "p:1"}, {"no_proxy", "127.0.0.1"}}, "http://127.0.0.1/", "direct"},
@@ -73,20 +76,67 @@ TEST(ProxyChoiceTest, TheCommandLineReplacesTheEnvironmentAndRefusedUrlsSayWhere
   EXPECT_EQ(routes.For(target)->user, "u:1");
   EXPECT_EQ(routes.For(target)->password, "p@ss");
   EXPECT_EQ(routes.Description(),
-            "PROXY FOR HTTP: http://u:1:****@proxy.test:3128, FOR HTTPS: http://u:1:****@proxy.test:3128");
+            "PROXY FOR HTTP: http://****@proxy.test:3128, FOR HTTPS: http://****@proxy.test:3128");
+  ASSERT_EQ(ChooseProxyRoutes("", Environment({{"http_proxy", "http://T0KEN@proxy.test:8080"}}), routes), "");
+  EXPECT_EQ(routes.Description(), "PROXY FOR HTTP: http://****@proxy.test:8080, FOR HTTPS: NONE")
+      << "a token is as secret as a password";
 
-  const std::pair<const char*, Variables> refused[] = {
-      {"--proxy", {}},
-      {"http_proxy", {{"http_proxy", "socks5://p:1"}}},
-      {"HTTPS_PROXY", {{"HTTPS_PROXY", "https://p"}}},
-      {"all_proxy", {{"all_proxy", "p:99999"}}},
-      {"http_proxy", {{"http_proxy", "http://u:a%0d%0aX:1@p"}}},
+  const std::string why = ChooseProxyRoutes("ftp://u:secret@p", Environment(environment), routes);
+  EXPECT_TRUE(why.starts_with("--proxy")) << why;
+  EXPECT_EQ(why.find("secret"), std::string::npos) << why;
+}
+
+TEST(ProxyChoiceTest, AnUnusableEnvironmentProxyRefusesOnlyTheSitesOfTheSchemeThatWouldUseIt) {
+  const struct {
+    Variables variables;
+    const char* site;
+    const char* refusedBy;  // "" when the site may be crawled
+  } cases[] = {
+      {{{"http_proxy", "socks4://p:1"}}, "http://kb.test/", "http_proxy"},
+      {{{"http_proxy", "socks4://p:1"}}, "https://kb.test/", ""},
+      {{{"HTTPS_PROXY", "https://p"}}, "https://kb.test/", "HTTPS_PROXY"},
+      {{{"all_proxy", "p:99999"}}, "http://kb.test/", "all_proxy"},
+      {{{"ALL_PROXY", "http://u:a%0d%0aX:1@p"}}, "https://kb.test/", "ALL_PROXY"},
+      {{{"http_proxy", "http://p:3128"}, {"all_proxy", "ftp://u:secret@p"}}, "http://kb.test/", ""},
+      {{{"http_proxy", "http://p:3128"}, {"all_proxy", "ftp://u:secret@p"}}, "https://kb.test/", "all_proxy"},
+      {{{"all_proxy", "ftp://u:secret@p"}, {"no_proxy", "kb.test"}}, "http://kb.test/", ""},
+      {{{"http_proxy", ""}, {"all_proxy", "ftp://u:secret@p"}}, "http://kb.test/", "all_proxy"},
   };
-  for (const auto& [source, variables] : refused) {
-    const std::string why =
-        ChooseProxyRoutes(variables.empty() ? "ftp://u:secret@p" : "", Environment(variables), routes);
-    EXPECT_TRUE(why.starts_with(source)) << why;
+  for (const auto& c : cases) {
+    ProxyRoutes routes;
+    ASSERT_EQ(ChooseProxyRoutes("", Environment(c.variables), routes), "");
+    const std::string why = routes.Refusal(c.site);
+    const std::string expected = c.refusedBy;
+    EXPECT_EQ(why.substr(0, why.find(':')), expected) << c.site << " " << ::testing::PrintToString(c.variables);
     EXPECT_EQ(why.find("secret"), std::string::npos) << why;
+  }
+}
+
+TEST(ProxyChoiceTest, NoProxyNetworksInCidrFormCoverTheirAddressesOnly) {
+  const struct {
+    const char* entry;
+    const char* host;
+    bool covered;
+  } cases[] = {
+      {"10.0.0.0/8", "10.255.1.2", true},
+      {"192.168.1.128/25", "192.168.1.200", true},
+      {"192.168.1.128/25", "192.168.1.127", false},
+      {"0.0.0.0/0", "203.0.113.9", true},
+      {"10.0.0.0/33", "10.0.0.1", false},
+      {"10.0.0.0/x", "10.0.0.1", false},
+      {"10.0.0.0/8", "ten.example.test", false},
+      {"10.0.0.0/8", "::ffff:10.0.0.1", false},
+      {"fd00::/8", "fd12:3456::1", true},
+      {"2001:db8::/33", "2001:db8:7fff::1", true},
+      {"2001:db8::/33", "2001:db8:8000::1", false},
+      {"::1/128", "[::1]", true},
+      {"[::1]", "::1", true},
+      {"[::1]:80", "::1", true},
+      {"[::1]:81", "::1", false},
+      {"fd00::/8", "10.0.0.1", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NoProxyEntryCovers(c.entry, c.host, 80), c.covered) << c.entry << " " << c.host;
   }
 }
 
@@ -107,18 +157,17 @@ TEST(ProxyChoiceTest, RequestsNameTheAbsoluteUrlAndCredentialsOnlyForPlainHttpTh
     FetchTarget target;
     ASSERT_TRUE(SplitFetchUrl(c.url, target));
     const ProxyServer* via = c.throughProxy ? &proxy : nullptr;
-    const std::string request =
-        BuildRequest(RequestTarget(target, via), target.HostHeader(), ProxyHeaderLines(target, via));
+    const std::string request = FetchRequest(target, via, "If-None-Match: x\r\n");
     EXPECT_TRUE(request.starts_with(c.request)) << request;
     const bool credentials = c.throughProxy && !target.tls;
-    EXPECT_EQ(request.find("\r\nProxy-Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\n\r\n") != std::string::npos,
+    EXPECT_EQ(request.find("\r\nProxy-Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\n") != std::string::npos,
               credentials)
         << request;
-    EXPECT_TRUE(request.ends_with("\r\n\r\n"));
+    EXPECT_TRUE(request.ends_with("\r\nIf-None-Match: x\r\n\r\n")) << request;
   }
   FetchTarget site;
   ASSERT_TRUE(SplitFetchUrl("https://kb.test/a", site));
-  EXPECT_EQ(net_detail::ConnectRequest(site, proxy),
+  EXPECT_EQ(ConnectRequest(site, proxy),
             "CONNECT kb.test:443 HTTP/1.1\r\nHost: kb.test:443\r\n"
             "Proxy-Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\n\r\n");
 }
